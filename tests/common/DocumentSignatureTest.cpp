@@ -167,6 +167,10 @@ TEST_F(DocumentSignatureTest, WhatCannotBeReadOrUsedNamesTheFile) {
                     "-----BEGIN PRIVATE KEY-----\nnot base64!\n-----END PRIVATE KEY-----\n");
     scratch().write("bad.sig", "c2lnbmF0dXJl?\n");
     ASSERT_EQ(scratch().run("openssl genpkey -algorithm X25519 -out x25519.pem").status, 0);
+    // An RSA key with one character changed, which the fuzzer found: it reads, and would sign.
+    const std::string damaged = ScratchDirectory::readFile(
+        CVSOA_SOURCE_DIR "/fuzz/corpus/fuzz_signature/private-rsa-damaged");
+    scratch().write("damaged.pem", damaged.substr(1));
     const std::string garbage = path("garbage.pem");
     const std::string pub = path("rsa.pub.pem");
     const std::string missing = path("missing.pem");
@@ -189,6 +193,10 @@ TEST_F(DocumentSignatureTest, WhatCannotBeReadOrUsedNamesTheFile) {
         {[&] { DocumentSignature::fromPrivateKeyFile(path("x25519.pem")); },
          "cannot use the key in '" + path("x25519.pem") +
              "': a key of type X25519 cannot sign documents; use an RSA, EC or Ed25519 key",
+         false},
+        {[&] { DocumentSignature::fromPrivateKeyFile(path("damaged.pem")); },
+         "cannot use the key in '" + path("damaged.pem") +
+             "': its private and public parts do not match (a damaged key)",
          false},
         {[&] { rsaPublic.sign(kDocument); },
          "cannot sign with '" + pub + "': it holds no private key", false},
